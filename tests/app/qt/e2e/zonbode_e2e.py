@@ -29,8 +29,6 @@ is not installed).
 """
 
 import argparse
-import http.server
-import json
 import os
 import queue
 import shutil
@@ -41,6 +39,10 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "support"))
+from recorded_slack import SlackApi, SLACK_TOKEN, USERS_OWN  # noqa: E402
 
 SKIP = 77
 DEFAULT_TEMPLATE = (b"[dag] | Kans op zon: [zon]% | Neerslag: [neerslag-mm]mm / [neerslag-%]% | "
@@ -398,60 +400,6 @@ class Pidgin:
         self.call("PurpleCoreQuit")
         self.process.wait(timeout=60)
 
-class SlackApi:
-    """Slack's Web API as recorded: users.profile.get and .set on one profile, in the
-    documented answer shapes. Records every call; `refuse` holds the answer the next calls
-    get instead ((429, seconds) or (200, error code)). Listens on 127.0.0.1; stop() ends it."""
-
-    def __init__(self, status):
-        self.status = dict(status)
-        self.calls = []
-        self.refuse = None
-        api = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                self.answer(b"")
-
-            def do_POST(self):
-                self.answer(self.rfile.read(int(self.headers.get("Content-Length", "0"))))
-
-            def answer(self, body):
-                api.calls.append((self.command, self.path, self.headers.get("Authorization"),
-                                  json.loads(body) if body else None))
-                code, headers, reply = api.reply(self.path, body)
-                self.send_response(code)
-                for name, value in headers:
-                    self.send_header(name, value)
-                self.send_header("Content-Type", "application/json; charset=utf-8")
-                self.send_header("Content-Length", str(len(reply)))
-                self.end_headers()
-                self.wfile.write(reply)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/api"
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def reply(self, path, body):
-        if self.refuse and self.refuse[0] == 429:
-            return 429, [("Retry-After", str(self.refuse[1]))], b'{"ok":false,"error":"ratelimited"}'
-        if self.refuse:
-            return 200, [], json.dumps({"ok": False, "error": self.refuse[1]}).encode()
-        if path == "/api/users.profile.set":
-            profile = json.loads(body)["profile"]
-            self.status = {k: profile[k] for k in ("status_text", "status_emoji",
-                                                   "status_expiration")}
-        profile = dict(self.status, real_name="Ann de Vries")
-        return 200, [], json.dumps({"ok": True, "profile": profile}).encode()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
 class Keyring:
     """A gnome-keyring-daemon on this bus, its keyrings in the desktop's work folder, unlocked
     with an empty password; the token goes in as the Slack dialog's Test would store it."""
@@ -483,11 +431,6 @@ class Keyring:
                              capture_output=True, timeout=60).returncode != 0:
             check(time.monotonic() < deadline, "the keyring took no secret")
             time.sleep(0.2)
-
-
-SLACK_TOKEN = "xoxp-e2e-4711-secret"
-USERS_OWN = {"status_text": "In een vergadering", "status_emoji": ":calendar:",
-             "status_expiration": 0}
 
 
 def slack_run(desktop, slack, template=DEFAULT_TEMPLATE):
