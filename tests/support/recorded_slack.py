@@ -1,13 +1,32 @@
-"""Slack's Web API as the end-to-end tests of both programs record it: a python3 server on
-127.0.0.1 that answers in the documented shapes and records what it was sent."""
+"""Slack's Web API as the tests of both programs record it: a python3 server on 127.0.0.1
+that answers in the documented shapes and records what it was sent.
+
+Imported, SlackApi serves the end-to-end tests. Run as a program (recorded_slack.py), it
+prints "listening on 127.0.0.1:PORT" and serves until killed; the C++ tests steer it with
+POST /api/control.set {"status", "refuse", "scopes", "bot", "delay"} (any of them) and read
+GET /api/control.calls (the calls so far, as [method, path, authorization, body], which it
+clears, and the status shown)."""
 
 import http.server
 import json
+import sys
 import threading
+import time
 
 SLACK_TOKEN = "xoxp-e2e-4711-secret"
 USERS_OWN = {"status_text": "In een vergadering", "status_emoji": ":calendar:",
              "status_expiration": 0}
+
+
+def expected_emoji(sunshine, rain_chance):
+    """The emoji a day's status gets, from its chance of sunshine and of rain as the list
+    shows them: rain first, then the sunshine."""
+    number = lambda value: int(value) if value.isdigit() else 0
+    if number(rain_chance) >= 50:
+        return ":rain_cloud:"
+    if number(sunshine) >= 60:
+        return ":sunny:"
+    return ":partly_sunny:" if number(sunshine) >= 30 else ":cloud:"
 
 
 class SlackApi:
@@ -19,6 +38,9 @@ class SlackApi:
         self.status = dict(status)
         self.calls = []
         self.refuse = None
+        self.scopes = "users.profile:read,users.profile:write"  # auth.test's x-oauth-scopes
+        self.bot = False  # auth.test answers for a bot token
+        self.delay = 0.0  # seconds before each answer
         api = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -29,9 +51,13 @@ class SlackApi:
                 self.answer(self.rfile.read(int(self.headers.get("Content-Length", "0"))))
 
             def answer(self, body):
-                api.calls.append((self.command, self.path, self.headers.get("Authorization"),
-                                  json.loads(body) if body else None))
-                code, headers, reply = api.reply(self.path, body)
+                if self.path.startswith("/api/control."):
+                    code, headers, reply = api.control(self.path, body)
+                else:
+                    time.sleep(api.delay)
+                    api.calls.append((self.command, self.path, self.headers.get("Authorization"),
+                                      json.loads(body) if body else None))
+                    code, headers, reply = api.reply(self.path, body)
                 self.send_response(code)
                 for name, value in headers:
                     self.send_header(name, value)
@@ -52,6 +78,12 @@ class SlackApi:
             return 429, [("Retry-After", str(self.refuse[1]))], b'{"ok":false,"error":"ratelimited"}'
         if self.refuse:
             return 200, [], json.dumps({"ok": False, "error": self.refuse[1]}).encode()
+        if path == "/api/auth.test":
+            who = {"ok": True, "url": "https://kavelo.slack.com/", "team": "Kavelo",
+                   "user": "ann", "team_id": "T0KAVELO", "user_id": "U0ANN"}
+            if self.bot:
+                who["bot_id"] = "B0WEER"
+            return 200, [("x-oauth-scopes", self.scopes)], json.dumps(who).encode()
         if path == "/api/users.profile.set":
             profile = json.loads(body)["profile"]
             self.status = {k: profile[k] for k in ("status_text", "status_emoji",
@@ -59,6 +91,24 @@ class SlackApi:
         profile = dict(self.status, real_name="Ann de Vries")
         return 200, [], json.dumps({"ok": True, "profile": profile}).encode()
 
+    def control(self, path, body):
+        if path == "/api/control.calls":
+            calls, self.calls = self.calls, []
+            return 200, [], json.dumps({"ok": True, "calls": calls, "status": self.status}).encode()
+        for key, value in json.loads(body or b"{}").items():
+            setattr(self, key, dict(value) if key == "status" else value)
+        return 200, [], b'{"ok":true}'
+
     def stop(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+def main():
+    api = SlackApi(USERS_OWN)
+    print(f"listening on 127.0.0.1:{api.server.server_address[1]}", flush=True)
+    threading.Event().wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
