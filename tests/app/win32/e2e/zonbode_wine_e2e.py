@@ -394,8 +394,9 @@ def slack_calls_reach(slack, count, what):
 def scenario_slack(wine, args, server):
     """The token in the Credential Manager, a recorded Slack API on loopback: a double-click
     sets the Slack status with the day's emoji and two hours to live, closing brings the user's
-    own status back, a run that is killed leaves the next start to bring it back, and neither
-    the registry nor any output holds the token."""
+    own status back, a run that is killed leaves the next start to bring it back, the dialog
+    refuses tokens that cannot work and restores with the old token before it takes another,
+    and neither the registry nor any output holds the token."""
     port = server.server_address[1]
     wine.reg_delete_key()
     wine.run([args.window_input, "slack-token"], stdin=SLACK_TOKEN.encode())
@@ -446,6 +447,44 @@ def scenario_slack(wine, args, server):
         check(slack.status == vacation, f"the start after a killed run left {slack.status}")
         close_zonbode(wine, args, zonbode)
         check(slack.status == vacation, f"closing left {slack.status}")
+
+        # The dialog answers beside the window: busy first, then a bot token and one without
+        # the write scope are refused; another workspace's token takes over only after the
+        # weather went from the old one, with the old token; Loskoppelen forgets it.
+        def dialog(*command):
+            said = wine.run([args.window_input] + list(command), timeout=180).stdout
+            busy, answer = said.decode("utf-8").splitlines()
+            return busy, answer
+
+        zonbode = start_filled_zonbode(wine, args, port, ["--slack-url", slack.url],
+                                       stdout=out, stderr=subprocess.STDOUT)
+        slack.bot = True
+        slack.delay = 2.0  # Slack answering slowly: long enough to see the dialog busy
+        busy, answer = dialog("slack-test", "xoxp-other")
+        slack.delay = 0.0
+        check(busy == "Bezig met testen...", f"while testing the dialog said {busy!r}")
+        check(answer.startswith("Dit is een bot-token."), f"a bot token: {answer!r}")
+        slack.bot = False
+        slack.scopes = "users.profile:read"
+        _, answer = dialog("slack-test", "xoxp-other")
+        check(answer.startswith("Dit token mist het recht users.profile:write."),
+              f"a token without the write scope: {answer!r}")
+        slack.scopes = "users.profile:read,users.profile:write"
+        slack.calls.clear()
+        wine.run([args.window_input, "double-click", "2"], timeout=180)
+        slack_calls_reach(slack, 2, "row 2 with the first token")
+        _, answer = dialog("slack-test", "xoxp-other-workspace")
+        check(answer == "Verbonden als ann in Kavelo", f"another workspace's token: {answer!r}")
+        calls = [(c[1], c[2]) for c in slack.calls[2:]]
+        check(calls == [("/api/auth.test", "Bearer xoxp-other-workspace"),
+                        ("/api/users.profile.get", "Bearer " + SLACK_TOKEN),
+                        ("/api/users.profile.set", "Bearer " + SLACK_TOKEN)],
+              f"calls of the token change {calls}")
+        check(slack.status == vacation, f"the token change left {slack.status}")
+        _, answer = dialog("slack-disconnect")
+        check(answer == "Losgekoppeld. Zonbode zet je Slack-status niet meer.",
+              f"Loskoppelen: {answer!r}")
+        close_zonbode(wine, args, zonbode)
         out.seek(0)
         check(SLACK_TOKEN.encode() not in out.read(), "the token is in the output")
         check(SLACK_TOKEN not in repr(wine.reg_query()), "the token is in the registry")
