@@ -7,11 +7,11 @@ POST /api/control.set {"status", "refuse", "scopes", "bot", "delay"} (any of the
 GET /api/control.calls (the calls so far, as [method, path, authorization, body], which it
 clears, and the status shown)."""
 
-import http.server
 import json
 import sys
-import threading
 import time
+
+from recorded_web_api import RecordedWebApi, serve_until_killed
 
 SLACK_TOKEN = "xoxp-e2e-4711-secret"
 USERS_OWN = {"status_text": "In een vergadering", "status_emoji": ":calendar:",
@@ -29,7 +29,7 @@ def expected_emoji(sunshine, rain_chance):
     return ":partly_sunny:" if number(sunshine) >= 30 else ":cloud:"
 
 
-class SlackApi:
+class SlackApi(RecordedWebApi):
     """Slack's Web API as recorded: users.profile.get and .set on one profile, in the
     documented answer shapes. Records every call; `refuse` holds the answer the next calls
     get instead ((429, seconds) or (200, error code)). Listens on 127.0.0.1; stop() ends it."""
@@ -41,37 +41,16 @@ class SlackApi:
         self.scopes = "users.profile:read,users.profile:write"  # auth.test's x-oauth-scopes
         self.bot = False  # auth.test answers for a bot token
         self.delay = 0.0  # seconds before each answer
-        api = self
+        self.start()
+        self.url = f"http://127.0.0.1:{self.port}/api"
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                self.answer(b"")
-
-            def do_POST(self):
-                self.answer(self.rfile.read(int(self.headers.get("Content-Length", "0"))))
-
-            def answer(self, body):
-                if self.path.startswith("/api/control."):
-                    code, headers, reply = api.control(self.path, body)
-                else:
-                    time.sleep(api.delay)
-                    api.calls.append((self.command, self.path, self.headers.get("Authorization"),
-                                      json.loads(body) if body else None))
-                    code, headers, reply = api.reply(self.path, body)
-                self.send_response(code)
-                for name, value in headers:
-                    self.send_header(name, value)
-                self.send_header("Content-Type", "application/json; charset=utf-8")
-                self.send_header("Content-Length", str(len(reply)))
-                self.end_headers()
-                self.wfile.write(reply)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/api"
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+    def answer(self, request, body):
+        if request.path.startswith("/api/control."):
+            return self.control(request.path, body)
+        time.sleep(self.delay)
+        self.calls.append((request.command, request.path, request.headers.get("Authorization"),
+                           json.loads(body) if body else None))
+        return self.reply(request.path, body)
 
     def reply(self, path, body):
         if self.refuse and self.refuse[0] == 429:
@@ -99,15 +78,9 @@ class SlackApi:
             setattr(self, key, dict(value) if key == "status" else value)
         return 200, [], b'{"ok":true}'
 
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
-
 
 def main():
-    api = SlackApi(USERS_OWN)
-    print(f"listening on 127.0.0.1:{api.server.server_address[1]}", flush=True)
-    threading.Event().wait()
+    serve_until_killed(SlackApi(USERS_OWN))
 
 
 if __name__ == "__main__":
